@@ -1,0 +1,300 @@
+#include "platform/core/FileManager.h"
+#include "platform/net/FtpWriteStream.h"
+
+#include "support/FtpServer.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+using net::FtpWriteStream;
+using net::StreamErrorDomain;
+using net::StreamStatus;
+using net::URL;
+
+namespace {
+
+constexpr long kChunk = 32768;
+constexpr unsigned kAllEvents = net::kStreamEventOpenCompleted | net::kStreamEventCanAcceptBytes
+    | net::kStreamEventErrorOccurred | net::kStreamEventEndEncountered;
+
+std::string randomBytes(std::size_t count)
+{
+    std::mt19937 generator(12345);
+    std::string bytes(count, '\0');
+    for (auto& byte : bytes)
+        byte = char(generator());
+    return bytes;
+}
+
+// Compares without printing megabytes of binary data.
+testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return testing::AssertionSuccess();
+    auto mismatch = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    return testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                       << ", first difference at " << (mismatch.first - actual.begin());
+}
+
+// Plays the part of the export engine: on every CanAcceptBytes it writes
+// the next chunk of the file (keeping what was not taken), and closes the
+// stream once everything is written.
+class Uploader {
+public:
+    explicit Uploader(const std::string& url, std::string data = {})
+        : m_data(std::move(data))
+    {
+        auto parsed = URL::fromString(url);
+        if (parsed)
+            stream = FtpWriteStream::createWithFTPURL(*parsed);
+    }
+
+    bool start()
+    {
+        if (!stream || !stream->setClient(kAllEvents, &Uploader::onEvent, this))
+            return false;
+        stream->scheduleWithRunLoop();
+        return stream->open();
+    }
+
+    int count(unsigned event) const { return int(std::count(events.begin(), events.end(), event)); }
+    bool heard(unsigned event) const { return count(event) > 0; }
+    std::size_t sent() const { return m_sent; }
+
+    std::shared_ptr<FtpWriteStream> stream;
+    std::vector<unsigned> events;
+    // Never close: keeps writing (the data over and over) until an error.
+    bool endless = false;
+    // Lets go of the stream right after closing it.
+    bool dropOnClose = false;
+
+private:
+    static void onEvent(FtpWriteStream* stream, unsigned event, void* info)
+    {
+        auto& self = *static_cast<Uploader*>(info);
+        self.events.push_back(event);
+        if (event == net::kStreamEventCanAcceptBytes)
+            self.writeNextChunk(*stream);
+    }
+
+    void writeNextChunk(FtpWriteStream& target)
+    {
+        if (m_sent == m_data.size() && endless)
+            m_sent = 0;
+        if (m_sent == m_data.size()) {
+            target.close();
+            if (dropOnClose)
+                stream.reset();
+            return;
+        }
+        long length = std::min<long>(kChunk, long(m_data.size() - m_sent));
+        long written = target.write(reinterpret_cast<const std::uint8_t*>(m_data.data() + m_sent), length);
+        if (written > 0)
+            m_sent += std::size_t(written);
+    }
+
+    std::string m_data;
+    std::size_t m_sent = 0;
+};
+
+class FtpWriteStreamTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.isRunning()) << server.log(); }
+
+    std::string serverFile(const std::string& name) const
+    {
+        return core::FileManager::contentsAtPath(server.directory() + "/" + name).value_or("");
+    }
+    bool serverHas(const std::string& name) const { return std::filesystem::exists(server.directory() + "/" + name); }
+    bool serverDirectoryEmpty() const { return std::filesystem::is_empty(server.directory()); }
+
+    // The upload is finished once curl has let go of the closed stream:
+    // its owner drops it, so the stream's self-reference is all that holds it.
+    bool runUntilFinished(Uploader& uploader)
+    {
+        std::weak_ptr<FtpWriteStream> watch = uploader.stream;
+        if (!clock.runUntil([&] { return watch.lock()->status() == StreamStatus::Closed; }))
+            return false;
+        uploader.stream.reset();
+        return clock.runUntil([&] { return watch.expired(); });
+    }
+
+    int serverLogCount(const std::string& text) const
+    {
+        std::string log = server.log();
+        int count = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
+    FtpServer server;
+    VirtualClock clock;
+    LogCapture log;
+};
+
+TEST_F(FtpWriteStreamTest, AFileOfSeveralMegabytesArrivesByteForByte)
+{
+    std::string data = randomBytes(5 * 1024 * 1024 + 12345);
+    Uploader uploader(server.url("/note.aif"), data);
+    ASSERT_TRUE(uploader.start());
+    EXPECT_EQ(uploader.stream->status(), StreamStatus::Opening);
+
+    ASSERT_TRUE(runUntilFinished(uploader)) << server.log();
+    EXPECT_TRUE(sameBytes(serverFile("note.aif"), data));
+    ASSERT_FALSE(uploader.events.empty());
+    EXPECT_EQ(uploader.events.front(), net::kStreamEventOpenCompleted);
+    EXPECT_EQ(uploader.count(net::kStreamEventOpenCompleted), 1);
+    EXPECT_FALSE(uploader.heard(net::kStreamEventErrorOccurred));
+    EXPECT_FALSE(uploader.heard(net::kStreamEventEndEncountered));
+}
+
+TEST_F(FtpWriteStreamTest, ExactlyOneChunkAndAnEmptyFileArriveWhole)
+{
+    std::string data = randomBytes(kChunk);
+    Uploader oneChunk(server.url("/chunk.aif"), data);
+    // Closed before the server has even accepted the upload.
+    Uploader empty(server.url("/empty.aif"));
+    ASSERT_TRUE(oneChunk.start());
+    ASSERT_TRUE(empty.start());
+    empty.stream->close();
+    EXPECT_EQ(empty.stream->status(), StreamStatus::Closed);
+
+    ASSERT_TRUE(runUntilFinished(oneChunk)) << server.log();
+    ASSERT_TRUE(runUntilFinished(empty)) << server.log();
+    EXPECT_TRUE(sameBytes(serverFile("chunk.aif"), data));
+    ASSERT_TRUE(serverHas("empty.aif"));
+    EXPECT_EQ(serverFile("empty.aif"), "");
+    EXPECT_TRUE(empty.events.empty());
+}
+
+TEST_F(FtpWriteStreamTest, AFullBufferTakesOnlyWhatFitsAndNothingBeforeOpenOrAfterClose)
+{
+    std::string data = randomBytes(FtpWriteStream::kBufferCapacity * 2 + 100);
+    auto url = URL::fromString(server.url("/big.aif"));
+    ASSERT_TRUE(url);
+    auto stream = FtpWriteStream::createWithFTPURL(*url);
+    auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+    EXPECT_EQ(stream->write(bytes, 10), 0);
+    ASSERT_TRUE(stream->open());
+    EXPECT_FALSE(stream->open());
+    EXPECT_EQ(stream->write(bytes, 10), 0);
+    ASSERT_TRUE(clock.runUntil([&] { return stream->status() == StreamStatus::Open; })) << server.log();
+
+    long first = stream->write(bytes, long(data.size()));
+    EXPECT_EQ(first, long(FtpWriteStream::kBufferCapacity));
+    EXPECT_EQ(stream->write(bytes + first, long(data.size()) - first), 0);
+    std::size_t sent = std::size_t(first);
+    ASSERT_TRUE(clock.runUntil([&] {
+        long written = stream->write(bytes + sent, long(data.size() - sent));
+        EXPECT_GE(written, 0);
+        sent += std::size_t(std::max(written, 0L));
+        return sent == data.size();
+    }));
+    stream->close();
+    EXPECT_LT(stream->write(bytes, 10), 0);
+    EXPECT_FALSE(stream->setClient(kAllEvents, nullptr, nullptr));
+
+    std::weak_ptr<FtpWriteStream> watch = stream;
+    stream.reset();
+    ASSERT_TRUE(clock.runUntil([&] { return watch.expired(); }));
+    EXPECT_TRUE(sameBytes(serverFile("big.aif"), data));
+}
+
+TEST_F(FtpWriteStreamTest, AWrongPasswordIsTheServersRefusal)
+{
+    Uploader uploader("ftp://" + server.user() + ":wrong@127.0.0.1:" + std::to_string(server.port()) + "/x.aif",
+                      randomBytes(1000));
+    ASSERT_TRUE(uploader.start());
+    ASSERT_TRUE(clock.runUntil([&] { return uploader.heard(net::kStreamEventErrorOccurred); })) << server.log();
+    EXPECT_EQ(uploader.stream->status(), StreamStatus::Error);
+    EXPECT_EQ(uploader.stream->error().domain, StreamErrorDomain::FTP);
+    EXPECT_EQ(uploader.stream->error().error, 530);
+    EXPECT_LT(uploader.stream->write(reinterpret_cast<const std::uint8_t*>("x"), 1), 0);
+    EXPECT_FALSE(uploader.heard(net::kStreamEventOpenCompleted));
+    EXPECT_TRUE(serverDirectoryEmpty());
+    // Closing after the error is allowed and changes nothing on the server.
+    uploader.stream->close();
+    EXPECT_EQ(uploader.stream->status(), StreamStatus::Closed);
+}
+
+TEST_F(FtpWriteStreamTest, NoServerOnThePortIsAnError)
+{
+    int port = server.port();
+    server.kill();
+    Uploader uploader("ftp://voice:notes@127.0.0.1:" + std::to_string(port) + "/x.aif", randomBytes(1000));
+    ASSERT_TRUE(uploader.start());
+    ASSERT_TRUE(clock.runUntil([&] { return uploader.heard(net::kStreamEventErrorOccurred); }));
+    EXPECT_EQ(uploader.stream->status(), StreamStatus::Error);
+    EXPECT_EQ(uploader.stream->error().domain, StreamErrorDomain::Curl);
+    EXPECT_NE(uploader.stream->error().error, 0);
+    EXPECT_EQ(log.count("FTP upload to ftp://127.0.0.1/x.aif failed"), 1);
+}
+
+TEST_F(FtpWriteStreamTest, AServerThatDiesMidTransferIsAnError)
+{
+    Uploader uploader(server.url("/note.aif"), randomBytes(4 * 1024 * 1024));
+    uploader.endless = true;
+    ASSERT_TRUE(uploader.start());
+    ASSERT_TRUE(clock.runUntil([&] {
+        return serverHas("note.aif") && std::filesystem::file_size(server.directory() + "/note.aif") > 1024 * 1024;
+    })) << server.log();
+    server.kill();
+    ASSERT_TRUE(clock.runUntil([&] { return uploader.heard(net::kStreamEventErrorOccurred); }));
+    EXPECT_EQ(uploader.stream->status(), StreamStatus::Error);
+    EXPECT_NE(uploader.stream->error().error, 0);
+    EXPECT_LT(uploader.stream->write(reinterpret_cast<const std::uint8_t*>("x"), 1), 0);
+}
+
+// A line break in the login would end the USER or PASS command and start
+// another: refused before anything reaches the server.
+TEST_F(FtpWriteStreamTest, ALoginWithLineBreaksNeverReachesTheServer)
+{
+    std::string address = "127.0.0.1:" + std::to_string(server.port()) + "/x.aif";
+    EXPECT_FALSE(URL::fromString("ftp://voice\r\nDELE x:notes@" + address));
+    EXPECT_FALSE(URL::fromString("ftp://voice:notes\r\nMKD evil@" + address));
+
+    Uploader encoded("ftp://voice:notes%0D%0AMKD%20evil@" + address, randomBytes(1000));
+    ASSERT_TRUE(encoded.stream);
+    ASSERT_TRUE(encoded.start());
+    ASSERT_TRUE(clock.runUntil([&] { return encoded.heard(net::kStreamEventErrorOccurred); }));
+    EXPECT_EQ(encoded.stream->error().domain, StreamErrorDomain::Curl);
+    // The one session is the check that the server was up.
+    EXPECT_LE(serverLogCount("FTP session opened"), 1) << server.log();
+    EXPECT_EQ(serverLogCount("USER"), 0) << server.log();
+    EXPECT_TRUE(serverDirectoryEmpty());
+}
+
+TEST_F(FtpWriteStreamTest, ADoubleSlashPathStoresInTheLoginDirectory)
+{
+    std::string data = randomBytes(70000);
+    Uploader uploader(server.url("//login-dir.aif"), data);
+    ASSERT_TRUE(uploader.start());
+    ASSERT_TRUE(runUntilFinished(uploader));
+    EXPECT_TRUE(sameBytes(serverFile("login-dir.aif"), data));
+    // Going to the server's root first would show as a change of directory.
+    EXPECT_EQ(server.log().find(" CWD "), std::string::npos) << server.log();
+}
+
+TEST_F(FtpWriteStreamTest, TheFileIsCompletedWhenTheOwnerLetsGoRightAfterClose)
+{
+    std::string data = randomBytes(3 * 1024 * 1024);
+    Uploader uploader(server.url("/note.aif"), data);
+    uploader.dropOnClose = true;
+    std::weak_ptr<FtpWriteStream> watch = uploader.stream;
+    ASSERT_TRUE(uploader.start());
+    ASSERT_TRUE(clock.runUntil([&] { return watch.expired(); })) << server.log();
+    EXPECT_FALSE(uploader.stream);
+    EXPECT_TRUE(sameBytes(serverFile("note.aif"), data));
+}
+
+TEST_F(FtpWriteStreamTest, OnlyFtpUrlsMakeStreams)
+{
+    EXPECT_FALSE(FtpWriteStream::createWithFTPURL(*URL::fromString("http://127.0.0.1/x")));
+    EXPECT_TRUE(FtpWriteStream::createWithFTPURL(*URL::fromString("FTP://127.0.0.1/x")));
+}
+
+} // namespace
