@@ -31,10 +31,10 @@ TEST(URL, AbsentPartsAreEmpty)
 // is no URL at all, is refused whole.
 TEST(URL, ControlCharactersSpacesAndNonsenseAreRefused)
 {
-    for (const char* text : {"ftp://user\r\nDELE x:pw@host/file", "ftp://user:pw\r\nDELE x@host/file",
-                             "ftp://user:pw@host/file\nDELE x", "ftp://user:pw@host/my file", "ftp://us er@host/f",
-                             "ftp://user:pw@host/\x7f", "ftp://user:p\tw@host/f", "", "no url at all",
-                             "ftp://", "unknownscheme://host/"}) {
+    for (const char* text :
+         {"ftp://user\r\nDELE x:pw@host/file", "ftp://user:pw\r\nDELE x@host/file", "ftp://user:pw@host/file\nDELE x",
+          "ftp://user:pw@host/my file", "ftp://us er@host/f", "ftp://user:pw@host/\x7f", "ftp://user:p\tw@host/f", "",
+          "no url at all", "ftp://", "unknownscheme://host/"}) {
         EXPECT_FALSE(URL::fromString(text)) << text;
     }
 }
