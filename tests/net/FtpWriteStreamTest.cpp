@@ -264,7 +264,8 @@ TEST_F(FtpWriteStreamTest, NoServerOnThePortIsAnError)
     EXPECT_EQ(uploader.stream->status(), StreamStatus::Error);
     EXPECT_EQ(uploader.stream->error().domain, StreamErrorDomain::Curl);
     EXPECT_NE(uploader.stream->error().error, 0);
-    EXPECT_EQ(log.count("FTP upload to ftp://127.0.0.1/x.aif failed"), 1);
+    EXPECT_EQ(uploader.stream->failureKind(), net::FtpFailure::NoServer);
+    EXPECT_EQ(log.count("FTP upload to ftp://127.0.0.1:" + std::to_string(port) + "/x.aif failed"), 1);
 }
 
 TEST_F(FtpWriteStreamTest, AServerThatDiesMidTransferIsAnError)
@@ -352,11 +353,10 @@ TEST_F(FtpWriteStreamTest, ALoginWithLineBreaksNeverReachesTheServer)
     EXPECT_FALSE(URL::fromString("ftp://voice\r\nDELE x:notes@" + address));
     EXPECT_FALSE(URL::fromString("ftp://voice:notes\r\nMKD evil@" + address));
 
-    Uploader encoded("ftp://voice:notes%0D%0AMKD%20evil@" + address, randomBytes(1000));
-    ASSERT_TRUE(encoded.stream);
-    ASSERT_TRUE(encoded.start());
-    ASSERT_TRUE(clock.runUntil([&] { return encoded.heard(net::kStreamEventErrorOccurred); }));
-    EXPECT_EQ(encoded.stream->error().domain, StreamErrorDomain::Curl);
+    // Encoded, they would be decoded into the commands: no stream is made.
+    for (const char* login : {"voice:notes%0D%0AMKD%20evil", "voice%0AMKD%20evil:notes", "voice:no%00tes"})
+        EXPECT_FALSE(Uploader("ftp://" + std::string(login) + "@" + address, randomBytes(1000)).stream) << login;
+    EXPECT_FALSE(Uploader("ftp://voice:notes@127.0.0.1/a%0D%0ADELE%20x/x.aif").stream);
     // The one session is the check that the server was up.
     EXPECT_LE(serverLogCount("FTP session opened"), 1) << server.log();
     EXPECT_EQ(serverLogCount("USER"), 0) << server.log();
