@@ -1,6 +1,7 @@
 #include "platform/net/FtpWriteStream.h"
 #include "platform/core/FileManager.h"
 #include "platform/net/CertificateKey.h"
+#include "platform/net/CurlMulti.h"
 #include "platform/net/NetworkConnections.h"
 
 #include "support/FtpServer.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <pwd.h>
 #include <random>
 #include <unistd.h>
@@ -48,12 +50,12 @@ testing::AssertionResult sameBytes(const std::string& actual, const std::string&
 // stream once everything is written.
 class Uploader {
 public:
-    explicit Uploader(const std::string& url, std::string data = {})
+    Uploader(net::CurlMulti& network, const std::string& url, std::string data = {})
         : m_data(std::move(data))
     {
         auto parsed = URL::fromString(url);
         if (parsed)
-            stream = FtpWriteStream::createWithFTPURL(*parsed);
+            stream = FtpWriteStream::createWithFTPURL(*parsed, network);
     }
 
     bool start(const net::FtpSecurity& security = {})
@@ -143,12 +145,13 @@ protected:
     FtpServer server;
     VirtualClock clock;
     LogCapture log;
+    net::NetworkConnections network;
 };
 
 TEST_F(FtpWriteStreamTest, AFileOfSeveralMegabytesArrivesByteForByte)
 {
     std::string data = randomBytes(5 * 1024 * 1024 + 12345);
-    Uploader uploader(server.url("/note.aif"), data);
+    Uploader uploader(network.curl(), server.url("/note.aif"), data);
     ASSERT_TRUE(uploader.start());
     EXPECT_EQ(uploader.stream->status(), StreamStatus::Opening);
 
@@ -164,9 +167,9 @@ TEST_F(FtpWriteStreamTest, AFileOfSeveralMegabytesArrivesByteForByte)
 TEST_F(FtpWriteStreamTest, ExactlyOneChunkAndAnEmptyFileArriveWhole)
 {
     std::string data = randomBytes(kChunk);
-    Uploader oneChunk(server.url("/chunk.aif"), data);
+    Uploader oneChunk(network.curl(), server.url("/chunk.aif"), data);
     // Closed before the server has even accepted the upload.
-    Uploader empty(server.url("/empty.aif"));
+    Uploader empty(network.curl(), server.url("/empty.aif"));
     ASSERT_TRUE(oneChunk.start());
     ASSERT_TRUE(empty.start());
     empty.stream->close();
@@ -186,7 +189,7 @@ TEST_F(FtpWriteStreamTest, AFullBufferTakesOnlyWhatFitsAndNothingBeforeOpenOrAft
     std::string data = randomBytes(FtpWriteStream::kBufferCapacity * 2 + 100);
     auto url = URL::fromString(server.url("/big.aif"));
     ASSERT_TRUE(url);
-    auto stream = FtpWriteStream::createWithFTPURL(*url);
+    auto stream = FtpWriteStream::createWithFTPURL(*url, network.curl());
     auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     EXPECT_EQ(stream->write(bytes, 10), 0);
     ASSERT_TRUE(stream->open());
@@ -220,7 +223,7 @@ TEST_F(FtpWriteStreamTest, AClientThatTakesNothingHearsOfRoomOnce)
 {
     auto url = URL::fromString(server.url("/idle.aif"));
     ASSERT_TRUE(url);
-    auto stream = FtpWriteStream::createWithFTPURL(*url);
+    auto stream = FtpWriteStream::createWithFTPURL(*url, network.curl());
     int offers = 0;
     auto count = [](FtpWriteStream*, unsigned, void* info) { ++*static_cast<int*>(info); };
     ASSERT_TRUE(stream->setClient(net::kStreamEventCanAcceptBytes, count, &offers));
@@ -247,7 +250,8 @@ TEST_F(FtpWriteStreamTest, AClientThatTakesNothingHearsOfRoomOnce)
 
 TEST_F(FtpWriteStreamTest, AWrongPasswordIsTheServersRefusal)
 {
-    Uploader uploader("ftp://" + server.user() + ":wrong@127.0.0.1:" + std::to_string(server.port()) + "/x.aif",
+    Uploader uploader(network.curl(),
+                      "ftp://" + server.user() + ":wrong@127.0.0.1:" + std::to_string(server.port()) + "/x.aif",
                       randomBytes(1000));
     ASSERT_TRUE(uploader.start());
     ASSERT_TRUE(clock.runUntil([&] { return uploader.heard(net::kStreamEventErrorOccurred); })) << server.log();
@@ -266,7 +270,8 @@ TEST_F(FtpWriteStreamTest, NoServerOnThePortIsAnError)
 {
     int port = server.port();
     server.kill();
-    Uploader uploader("ftp://voice:notes@127.0.0.1:" + std::to_string(port) + "/x.aif", randomBytes(1000));
+    Uploader uploader(network.curl(), "ftp://voice:notes@127.0.0.1:" + std::to_string(port) + "/x.aif",
+                      randomBytes(1000));
     ASSERT_TRUE(uploader.start());
     ASSERT_TRUE(clock.runUntil([&] { return uploader.heard(net::kStreamEventErrorOccurred); }));
     EXPECT_EQ(uploader.stream->status(), StreamStatus::Error);
@@ -278,7 +283,7 @@ TEST_F(FtpWriteStreamTest, NoServerOnThePortIsAnError)
 
 TEST_F(FtpWriteStreamTest, AServerThatDiesMidTransferIsAnError)
 {
-    Uploader uploader(server.url("/note.aif"), randomBytes(std::size_t(4) * 1024 * 1024));
+    Uploader uploader(network.curl(), server.url("/note.aif"), randomBytes(std::size_t(4) * 1024 * 1024));
     uploader.endless = true;
     ASSERT_TRUE(uploader.start());
     ASSERT_TRUE(clock.runUntil([&] {
@@ -294,7 +299,7 @@ TEST_F(FtpWriteStreamTest, AServerThatDiesMidTransferIsAnError)
 
 TEST_F(FtpWriteStreamTest, AServerThatStopsAnsweringMidTransferTimesOut)
 {
-    Uploader uploader(server.url("/note.aif"), randomBytes(std::size_t(4) * 1024 * 1024));
+    Uploader uploader(network.curl(), server.url("/note.aif"), randomBytes(std::size_t(4) * 1024 * 1024));
     uploader.endless = true;
     ASSERT_TRUE(uploader.start());
     ASSERT_TRUE(clock.runUntil([&] { return serverHas("note.aif"); })) << server.log();
@@ -311,22 +316,20 @@ TEST_F(FtpWriteStreamTest, AServerThatStopsAnsweringMidTransferTimesOut)
 // uploads would meet.
 TEST_F(FtpWriteStreamTest, ARunThatEndsMidUploadEndsItAsFailedAndTheNextRunUploads)
 {
-    Uploader abandoned(server.url("/first.aif"), randomBytes(std::size_t(4) * 1024 * 1024));
+    std::optional<net::NetworkConnections> run(std::in_place);
+    Uploader abandoned(run->curl(), server.url("/first.aif"), randomBytes(std::size_t(4) * 1024 * 1024));
     abandoned.endless = true;
     std::weak_ptr<FtpWriteStream> stream = abandoned.stream;
-    {
-        net::NetworkConnections run;
-        ASSERT_TRUE(abandoned.start());
-        ASSERT_TRUE(clock.runUntil([&] { return serverHas("first.aif"); })) << server.log();
-        EXPECT_TRUE(FtpWriteStream::anyUploadInProgress());
-        abandoned.stream->close();
-    }
-    EXPECT_FALSE(FtpWriteStream::anyUploadInProgress());
+    ASSERT_TRUE(abandoned.start());
+    ASSERT_TRUE(clock.runUntil([&] { return serverHas("first.aif"); })) << server.log();
+    EXPECT_EQ(run->curl().transferCount(), 1u);
+    abandoned.stream->close();
+    run.reset();
     EXPECT_EQ(log.count("FTP upload to"), 1);
     abandoned.stream.reset();
     EXPECT_TRUE(stream.expired());
 
-    Uploader next(server.url("/next.aif"), "hello");
+    Uploader next(network.curl(), server.url("/next.aif"), "hello");
     ASSERT_TRUE(next.start());
     ASSERT_TRUE(runUntilFinished(next)) << server.log();
     EXPECT_EQ(serverFile("next.aif"), "hello");
@@ -340,7 +343,7 @@ TEST_F(FtpWriteStreamTest, AFileTheServerRefusesAfterTakingItIsAnError)
     FtpServer full("voice", "notes", FtpServer::Quota::Exceeded);
     ASSERT_TRUE(full.isRunning()) << full.log();
     for (std::size_t size : {std::size_t(1000), FtpWriteStream::kBufferCapacity * 3}) {
-        Uploader uploader(full.url("/note.aif"), randomBytes(size));
+        Uploader uploader(network.curl(), full.url("/note.aif"), randomBytes(size));
         ASSERT_TRUE(uploader.start());
         ASSERT_TRUE(clock.runUntil([&] { return uploader.heard(net::kStreamEventErrorOccurred); })) << full.log();
         EXPECT_EQ(uploader.sent(), size);
@@ -363,8 +366,9 @@ TEST_F(FtpWriteStreamTest, ALoginWithLineBreaksNeverReachesTheServer)
 
     // Encoded, they would be decoded into the commands: no stream is made.
     for (const char* login : {"voice:notes%0D%0AMKD%20evil", "voice%0AMKD%20evil:notes", "voice:no%00tes"})
-        EXPECT_FALSE(Uploader("ftp://" + std::string(login) + "@" + address, randomBytes(1000)).stream) << login;
-    EXPECT_FALSE(Uploader("ftp://voice:notes@127.0.0.1/a%0D%0ADELE%20x/x.aif").stream);
+        EXPECT_FALSE(Uploader(network.curl(), "ftp://" + std::string(login) + "@" + address, randomBytes(1000)).stream)
+            << login;
+    EXPECT_FALSE(Uploader(network.curl(), "ftp://voice:notes@127.0.0.1/a%0D%0ADELE%20x/x.aif").stream);
     // The one session is the check that the server was up.
     EXPECT_LE(serverLogCount("FTP session opened"), 1) << server.log();
     EXPECT_EQ(serverLogCount("USER"), 0) << server.log();
@@ -374,7 +378,7 @@ TEST_F(FtpWriteStreamTest, ALoginWithLineBreaksNeverReachesTheServer)
 TEST_F(FtpWriteStreamTest, ADoubleSlashPathStoresInTheLoginDirectory)
 {
     std::string data = randomBytes(70000);
-    Uploader uploader(server.url("//login-dir.aif"), data);
+    Uploader uploader(network.curl(), server.url("//login-dir.aif"), data);
     ASSERT_TRUE(uploader.start());
     ASSERT_TRUE(runUntilFinished(uploader));
     EXPECT_TRUE(sameBytes(serverFile("login-dir.aif"), data));
@@ -385,7 +389,7 @@ TEST_F(FtpWriteStreamTest, ADoubleSlashPathStoresInTheLoginDirectory)
 TEST_F(FtpWriteStreamTest, TheFileIsCompletedWhenTheOwnerLetsGoRightAfterClose)
 {
     std::string data = randomBytes(std::size_t(3) * 1024 * 1024);
-    Uploader uploader(server.url("/note.aif"), data);
+    Uploader uploader(network.curl(), server.url("/note.aif"), data);
     uploader.dropOnClose = true;
     std::weak_ptr<FtpWriteStream> watch = uploader.stream;
     ASSERT_TRUE(uploader.start());
@@ -400,7 +404,7 @@ TEST_F(FtpWriteStreamTest, UploadsOneAfterAnotherEachHaveTheirOwnSession)
 {
     std::string data = randomBytes(100000);
     for (const char* name : {"/first.aif", "/second.aif", "/third.aif"}) {
-        Uploader uploader(server.url(name), data);
+        Uploader uploader(network.curl(), server.url(name), data);
         ASSERT_TRUE(uploader.start());
         ASSERT_TRUE(runUntilFinished(uploader)) << server.log();
         EXPECT_TRUE(sameBytes(serverFile(std::string(name).substr(1)), data)) << name;
@@ -454,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the key the server showed comes back for the person to compare.
 TEST_P(EncryptedUploadTest, AnUnverifiedCertificateStopsBeforeTheLoginAndShowsItsKey)
 {
-    Uploader uploader(server.url("/note.aif"), randomBytes(1000));
+    Uploader uploader(network.curl(), server.url("/note.aif"), randomBytes(1000));
     ASSERT_TRUE(uploader.start());
     ASSERT_TRUE(failsBeforeTheLogin(uploader, clock, server, net::FtpFailure::CertificateUntrusted));
     EXPECT_EQ(uploader.stream->presentedKey(), server.keyFingerprint());
@@ -464,7 +468,7 @@ TEST_P(EncryptedUploadTest, AnUnverifiedCertificateStopsBeforeTheLoginAndShowsIt
 TEST_P(EncryptedUploadTest, ThePinnedKeyCarriesTheLoginAndTheFileEncrypted)
 {
     std::string data = randomBytes(3 * 1024 * 1024 + 7);
-    Uploader uploader(server.url("/note.aif"), data);
+    Uploader uploader(network.curl(), server.url("/note.aif"), data);
     ASSERT_TRUE(uploader.start(pinned()));
     ASSERT_TRUE(clock.runUntil([&] { return uploader.stream->status() == StreamStatus::Closed; })) << server.log();
     EXPECT_TRUE(uploader.stream->isEncrypted());
@@ -478,7 +482,7 @@ TEST_P(EncryptedUploadTest, AnotherKeyThanThePinnedOneIsRefusedBeforeTheLogin)
     std::string trusted = server.keyFingerprint();
     ASSERT_TRUE(server.restart(GetParam().encryption)) << server.log();
     ASSERT_NE(server.keyFingerprint(), trusted);
-    Uploader uploader(server.url("/note.aif"), randomBytes(1000));
+    Uploader uploader(network.curl(), server.url("/note.aif"), randomBytes(1000));
     ASSERT_TRUE(uploader.start({true, trusted}));
     ASSERT_TRUE(failsBeforeTheLogin(uploader, clock, server, net::FtpFailure::CertificateChanged));
     EXPECT_EQ(uploader.stream->presentedKey(), server.keyFingerprint());
@@ -489,7 +493,7 @@ TEST_P(EncryptedUploadTest, AServerThatDropsTlsIsNotUsedInClear)
 {
     std::string trusted = server.keyFingerprint();
     ASSERT_TRUE(server.restart(FtpServer::Encryption::None)) << server.log();
-    Uploader uploader(server.url("/note.aif"), randomBytes(1000));
+    Uploader uploader(network.curl(), server.url("/note.aif"), randomBytes(1000));
     ASSERT_TRUE(uploader.start({true, trusted}));
     ASSERT_TRUE(failsBeforeTheLogin(uploader, clock, server, net::FtpFailure::EncryptionDropped));
 }
@@ -509,7 +513,7 @@ TEST_F(VsftpdTest, WithoutTlsTheFileGoesInClearIntoTheFolderAsked)
     ASSERT_EQ(::chown((server.directory() + "/notes").c_str(), ::getpwnam(FtpServer::kVsftpdUser)->pw_uid, 0), 0);
     ASSERT_EQ(::chown((server.directory() + "/notes/2026").c_str(), ::getpwnam(FtpServer::kVsftpdUser)->pw_uid, 0), 0);
     std::string data = randomBytes(100000);
-    Uploader uploader(server.url("/notes/2026/note.aif"), data);
+    Uploader uploader(network.curl(), server.url("/notes/2026/note.aif"), data);
     ASSERT_TRUE(uploader.start());
     ASSERT_TRUE(clock.runUntil([&] { return uploader.stream->status() == StreamStatus::Closed; })) << server.log();
     EXPECT_FALSE(uploader.stream->isEncrypted());
@@ -518,7 +522,7 @@ TEST_F(VsftpdTest, WithoutTlsTheFileGoesInClearIntoTheFolderAsked)
 
 TEST_F(VsftpdTest, AMissingFolderIsReportedAndNotMade)
 {
-    Uploader uploader(server.url("/missing/note.aif"), randomBytes(1000));
+    Uploader uploader(network.curl(), server.url("/missing/note.aif"), randomBytes(1000));
     ASSERT_TRUE(uploader.start());
     ASSERT_TRUE(clock.runUntil([&] { return uploader.heard(net::kStreamEventErrorOccurred); })) << server.log();
     EXPECT_EQ(uploader.stream->failureKind(), net::FtpFailure::NoFolder) << uploader.stream->failure();
@@ -527,7 +531,8 @@ TEST_F(VsftpdTest, AMissingFolderIsReportedAndNotMade)
 
 TEST_F(VsftpdTest, AWrongPasswordIsARefusedLogin)
 {
-    Uploader uploader("ftp://" + std::string(FtpServer::kVsftpdUser) + ":wrong@" + server.host() + "/note.aif",
+    Uploader uploader(network.curl(),
+                      "ftp://" + std::string(FtpServer::kVsftpdUser) + ":wrong@" + server.host() + "/note.aif",
                       randomBytes(1000));
     ASSERT_TRUE(uploader.start());
     ASSERT_TRUE(clock.runUntil([&] { return uploader.heard(net::kStreamEventErrorOccurred); })) << server.log();
@@ -539,9 +544,10 @@ TEST(FtpDemandingServerTest, AServerThatWantsEncryptionItCannotAgreeOnSaysSo)
 {
     VirtualClock clock;
     LogCapture log;
+    net::NetworkConnections network;
     FtpServer server({FtpServer::Software::Pyftpdlib, FtpServer::Encryption::Demanded});
     ASSERT_TRUE(server.isRunning()) << server.log();
-    Uploader uploader(server.url("/note.aif"), randomBytes(1000));
+    Uploader uploader(network.curl(), server.url("/note.aif"), randomBytes(1000));
     ASSERT_TRUE(uploader.start());
     ASSERT_TRUE(clock.runUntil([&] { return uploader.heard(net::kStreamEventErrorOccurred); })) << server.log();
     EXPECT_EQ(uploader.stream->failureKind(), net::FtpFailure::EncryptionRequired) << uploader.stream->failure();
@@ -561,8 +567,8 @@ TEST(FtpKeyFingerprint, IsWrittenAsTheCommandLinePrintsIt)
 
 TEST_F(FtpWriteStreamTest, OnlyFtpUrlsMakeStreams)
 {
-    EXPECT_FALSE(FtpWriteStream::createWithFTPURL(*URL::fromString("http://127.0.0.1/x")));
-    EXPECT_TRUE(FtpWriteStream::createWithFTPURL(*URL::fromString("FTP://127.0.0.1/x")));
+    EXPECT_FALSE(FtpWriteStream::createWithFTPURL(*URL::fromString("http://127.0.0.1/x"), network.curl()));
+    EXPECT_TRUE(FtpWriteStream::createWithFTPURL(*URL::fromString("FTP://127.0.0.1/x"), network.curl()));
 }
 
 } // namespace
