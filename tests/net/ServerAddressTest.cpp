@@ -37,6 +37,37 @@ TEST(ServerAddress, NamesAddressesPortsAndFolders)
     }
 }
 
+TEST(ServerAddress, ASchemeNamesAnSshOrWebDavServer)
+{
+    using Scheme = ServerAddress::Scheme;
+    struct Schemed {
+        const char* typed;
+        Scheme scheme;
+        int port;
+        const char* file;
+    };
+    for (const Schemed& expected : {
+             Schemed{"sftp://nas.local/~/notes", Scheme::Sftp, 22, "/~/notes/a.aif"},
+             Schemed{"SFTP://[::1]:2222/srv/voice/", Scheme::Sftp, 2222, "/srv/voice/a.aif"},
+             Schemed{"https://cloud.example.org/remote.php/dav/files/ann%40example.org/", Scheme::Https, 443,
+                     "/remote.php/dav/files/ann@example.org/a.aif"},
+             Schemed{"http://nas:8080", Scheme::Http, 8080, "/a.aif"},
+             Schemed{"ftp://nas/in", Scheme::Ftp, 21, "/in/a.aif"},
+         }) {
+        auto address = ServerAddress::parse(expected.typed);
+        ASSERT_TRUE(address) << expected.typed;
+        EXPECT_EQ(address->scheme, expected.scheme) << expected.typed;
+        EXPECT_EQ(address->port, expected.port) << expected.typed;
+        EXPECT_EQ(address->pathOf("/a.aif"), expected.file) << expected.typed;
+        EXPECT_EQ(address->isPlainHttp(), expected.scheme == Scheme::Http) << expected.typed;
+    }
+    // No login in the address (it would be stored as typed), no escape
+    // that is none or that decodes to a control character, no other scheme.
+    for (const char* typed : {"https://ann:secret@host/", "sftp://host/a/../b", "https://host/%zz",
+                              "https://host/%0d%0a", "https://host/%2e%2e/up", "scp://host/", "sftp://"})
+        EXPECT_FALSE(ServerAddress::parse(typed)) << typed;
+}
+
 // Nothing that could reach another host or port, climb out of the login
 // directory or carry a command.
 TEST(ServerAddress, RefusesWhatIsNoAddress)
